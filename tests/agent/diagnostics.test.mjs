@@ -25,8 +25,8 @@ test('the report tells what support needs', async (t) => {
   assert.deepEqual([report.listeners.httpPort, report.listeners.tls], [service.port, false]);
   assert.deepEqual(report.jobs.map((job) => [job.status, job.errorCode]), [['failed', 'offline'], ['completed', undefined]]);
   assert.deepEqual(report.alerts.map((alert) => alert.key).sort(), [`job:${id}:failed`, `printer:${id}:offline`]);
-  assert.deepEqual([report.counts.printers, report.counts.jobs], [2, 2]);
-  assert.deepEqual(report.printers.map((each) => [each.id, each.state, each.host, each.port]), [[id, 'offline', '127.0.0.1', printer.port], ['preview', 'ready', undefined, undefined]]);
+  assert.deepEqual([report.counts.printers, report.counts.jobs], [1, 2]);
+  assert.deepEqual(report.printers.map((each) => [each.id, each.state, each.host, each.port]), [[id, 'offline', '127.0.0.1', printer.port]]);
   assert.ok(report.log.some((line) => line.includes(`job ${body.job.id} completed`)));
 });
 
@@ -35,7 +35,6 @@ const MARK = 's3cret';
 
 function plantEverywhere(home) {
   mkdirSync(path.join(configFolder(home), 'tls'), { recursive: true });
-  mkdirSync(path.join(configFolder(home), 'previews'));
   const site = { id: `${MARK}-site-id`, origin: `https://${MARK}-site.example`, name: `${MARK} site`, createdAt: 1, tokenHash: `${MARK}-hash`, token: `${MARK}-site-token` };
   plant(home, 'settings.json', {
     apiKey: `${MARK}-unknown-key`,
@@ -57,7 +56,6 @@ function plantEverywhere(home) {
   plant(home, 'alerts.json', {
     alerts: [{ id: 'a', key: 'printer:net-9:offline', severity: 'warning', title: `${MARK}-title`, message: `${MARK}-message`, note: `${MARK}-note`, createdAt: 1, lastAt: 1, count: 1, read: true }],
   });
-  plant(home, 'previews/1-job.txt', `${MARK}-preview`);
   plant(home, 'tls/server.crt', `${MARK}-certificate`);
   plant(home, 'tls/server.key', `-----BEGIN PRIVATE KEY-----\n${MARK}key\n-----END PRIVATE KEY-----\n`);
   plant(home, 'tls/ca.key', `${MARK}-authority`);
@@ -68,16 +66,16 @@ function plantEverywhere(home) {
 test('the report and the log keep what is private, wherever it stands', async (t) => {
   const home = privateHome(t);
   plantEverywhere(home);
-  const service = await startService(t, { home, env: { SHOP_PASSWORD: `${MARK}-environment`, HTTP_PROXY: `http://u:${MARK}-proxy@localhost/` } });
+  const service = await startService(t, { home, paper: true, env: { SHOP_PASSWORD: `${MARK}-environment`, HTTP_PROXY: `http://u:${MARK}-proxy@localhost/` } });
   const doc = designerDoc({
     businessName: `${MARK}-business`, customer: `${MARK}-customer`, phone: `${MARK}-phone`, items: [{ name: `${MARK}-item`, qty: '7', price: '77.77' }],
     qrEnabled: true, qrData: `${MARK}-qr`, footer: `${MARK}-footer`,
   });
-  const { body } = await service.post('/admin/designer/print', { printer: 'preview', doc });
+  const { body } = await service.post('/admin/designer/print', { printer: 'paper', doc });
   await service.ended(body.job.id);
   await service.post('/admin/scan');
   await service.post('/admin/designer/print', { printer: 'net-1', doc });
-  await service.post('/admin/designer/print', { printer: 'preview', doc: { ...doc, title: { nested: `${MARK}-nested` } } });
+  await service.post('/admin/designer/print', { printer: 'paper', doc: { ...doc, title: { nested: `${MARK}-nested` } } });
   await service.post('/admin/printers/add-usb', { name: 'x', uri: `usb://A/B?serial=${MARK}-serial` });
   await service.post('/admin/origins/add', { origin: `https://${MARK}-added.example` });
   await service.post(`/admin/${MARK}-path?token=${MARK}-query`);
@@ -92,8 +90,8 @@ test('the report and the log keep what is private, wherever it stands', async (t
   // What stands beside the secrets is still there, and nothing has come in unnoticed.
   assert.deepEqual(Object.keys(report).sort(), ['alerts', 'counts', 'createdAt', 'errors', 'jobs', 'listeners', 'log', 'memoryBytes', 'portConflict', 'printers', 'settings', 'uptimeSeconds', 'versions']);
   assert.deepEqual(report.printers.map(({ id, name }) => [id, name]), [
-    ['net-1', 'Bar http://…'], ['net-2', 'Desk …'],
-    ['cups-EPSON_TM_T20III_Receipt_Printer_01', 'EPSON_TM_T20III_Receipt_Printer_01'], ['preview', 'طابعة المعاينة'],
+    ['net-1', 'Bar http://…'], ['net-2', 'Desk …'], ['paper', 'Paper'],
+    ['cups-EPSON_TM_T20III_Receipt_Printer_01', 'EPSON_TM_T20III_Receipt_Printer_01'],
   ]);
   assert.deepEqual(report.jobs.map((job) => job.errorCode).filter(Boolean), ['offline', 'other', 'offline']);
   assert.deepEqual([report.counts.pairedSites, report.counts.origins], [1, 2]);
